@@ -1,0 +1,5 @@
+#include "main_window.h"
+
+void OnWindowCreated() {}
+
+void OnWindowClosing() {}
