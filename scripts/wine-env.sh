@@ -29,11 +29,19 @@ ensure_wine_prefix() {
     wineboot -i >/dev/null 2>&1 || true
     local key='HKCU\Software\Wine\Fonts\Replacements'
     local face
-    for face in 宋体 新宋体 SimSun NSimSun 黑体 SimHei 微软雅黑 'Microsoft YaHei' 'MS Shell Dlg' 'MS Shell Dlg 2' Tahoma; do
+    for face in 宋体 新宋体 SimSun NSimSun 黑体 SimHei 微软雅黑 'Microsoft YaHei' 'MS Shell Dlg' 'MS Shell Dlg 2'; do
         wine reg add "$key" /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
     wineserver -w
     touch "$WINEPREFIX/.orvane-ready"
+}
+
+# "self": Wine draws the window frames itself, for a virtual display that has no window manager.
+# "wm": the user's window manager draws them.
+set_window_frames() {
+    local managed=Y
+    [ "$1" = self ] && managed=N
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f >/dev/null 2>&1
 }
 
 # One persistent wineserver for the whole run, so that each Windows program starts in milliseconds.

@@ -9,12 +9,7 @@ MainWindow gMainWindow;
 
 namespace {
 
-constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-
-// Control ids: only the controls whose notifications the window handles need one of their own.
-constexpr int kStartId = 100;
-constexpr int kLinkId = 101;
-constexpr int kOtherId = 0xFFFF;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 constexpr UINT_PTR kMonitorTimerId = 1;
 constexpr UINT_PTR kBlinkTimerId = 2;
@@ -70,25 +65,25 @@ bool BuildControls() {
 
     // Group boxes come after their controls: lower in the z-order and clipped by them, they never paint over
     // them. Tab order is creation order, and group boxes take no focus.
-    w.选择框_主进程1 = MakeControl(L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, In(group1, {9, 14, 16, 24}), kOtherId);
+    w.选择框_主进程1 = MakeControl(L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, In(group1, {9, 14, 16, 24}), kSlot1BoxId);
     w.主进程1状态 = MakeControl(L"STATIC", "未找到主程序", SS_CENTER | SS_CENTERIMAGE, In(group1, {33, 15, 100, 20}),
-                                kOtherId);
-    w.分组框1 = MakeControl(L"BUTTON", "监控主进程1", BS_GROUPBOX | WS_CLIPSIBLINGS, group1, kOtherId);
-    w.选择框_主进程2 = MakeControl(L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, In(group2, {9, 14, 16, 24}), kOtherId);
+                                kSlot1LabelId);
+    w.分组框1 = MakeControl(L"BUTTON", "监控主进程1", BS_GROUPBOX | WS_CLIPSIBLINGS, group1, kGroup1Id);
+    w.选择框_主进程2 = MakeControl(L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP, In(group2, {9, 14, 16, 24}), kSlot2BoxId);
     w.主进程2状态 = MakeControl(L"STATIC", "未找到主程序", SS_CENTER | SS_CENTERIMAGE, In(group2, {33, 15, 100, 20}),
-                                kOtherId);
-    w.分组框2 = MakeControl(L"BUTTON", "监控主进程2", BS_GROUPBOX | WS_CLIPSIBLINGS, group2, kOtherId);
+                                kSlot2LabelId);
+    w.分组框2 = MakeControl(L"BUTTON", "监控主进程2", BS_GROUPBOX | WS_CLIPSIBLINGS, group2, kGroup2Id);
     w.Start = MakeControl(L"BUTTON", "启动", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, {291, 8, 65, 40}, kStartId);
     w.程序崩溃自动重启 = MakeControl(L"BUTTON", "程序崩溃时自动重启", BS_AUTOCHECKBOX | WS_TABSTOP, {10, 51, 166, 24},
-                                     kOtherId);
+                                     kRestartOptionId);
     w.自动结束WIN调试程序 = MakeControl(L"BUTTON", "自动结束Windwos调试进程", BS_AUTOCHECKBOX | WS_TABSTOP,
-                                        {183, 51, 177, 24}, kOtherId);
+                                        {183, 51, 177, 24}, kWerOptionId);
     w.LOG = MakeControl(L"EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                        {0, 78, 368, 144}, kOtherId);
-    w.编辑框1 = MakeControl(L"EDIT", "备注（可编辑）", ES_AUTOHSCROLL | WS_TABSTOP, {368, 80, 144, 144}, kOtherId,
+                        {0, 78, 368, 144}, kLogId);
+    w.编辑框1 = MakeControl(L"EDIT", "备注（可编辑）", ES_AUTOHSCROLL | WS_TABSTOP, {368, 80, 144, 144}, kNotesId,
                             WS_EX_CLIENTEDGE);
-    w.图片框1 = MakeControl(L"STATIC", "", SS_OWNERDRAW, {416, 8, 56, 56}, kOtherId);
-    w.图片框2 = MakeControl(L"STATIC", "", SS_OWNERDRAW, {400, 240, 8, 0}, kOtherId);
+    w.图片框1 = MakeControl(L"STATIC", "", SS_OWNERDRAW, {416, 8, 56, 56}, kPicture1Id);
+    w.图片框2 = MakeControl(L"STATIC", "", SS_OWNERDRAW, {400, 240, 8, 0}, kPicture2Id);
     w.超级链接框1 = MakeControl(L"STATIC", std::string("软件作者 点击访问  ") + kAuthorAddress,
                                 SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, {-64, 224, 408, 24}, kLinkId);
     HWND controls[] = {w.分组框1, w.选择框_主进程1, w.主进程1状态, w.分组框2, w.选择框_主进程2, w.主进程2状态,

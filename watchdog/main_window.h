@@ -65,6 +65,24 @@ struct MainWindow {
 extern MainWindow gMainWindow;
 
 inline constexpr wchar_t kMainWindowClass[] = L"OrvaneMainWindow";
+
+// Control ids, for the window's own notifications and for programs that drive the window from outside.
+enum ControlId : int {
+    kGroup1Id = 1001,
+    kSlot1BoxId,
+    kSlot1LabelId,
+    kGroup2Id,
+    kSlot2BoxId,
+    kSlot2LabelId,
+    kStartId,
+    kRestartOptionId,
+    kWerOptionId,
+    kLogId,
+    kNotesId,
+    kPicture1Id,
+    kPicture2Id,
+    kLinkId,
+};
 inline constexpr char kAuthorAddress[] = "https://www.example.org/orvane";
 
 // Builds the window with its controls in their initial state, delivers its created event and shows it.
