@@ -137,10 +137,28 @@ void SetDisabled(HWND control, bool disabled) { EnableWindow(control, disabled ?
 
 bool IsTicked(HWND checkBox) { return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void AppendText(HWND edit, std::string_view text) {
+std::size_t LeadingLinesToDrop(std::wstring_view text, std::size_t incoming, std::size_t capacity) {
+    if (text.size() + incoming <= capacity) return 0;
+    if (incoming >= capacity) return text.size();
+    std::size_t excess = text.size() + incoming - capacity;
+    // The first line end whose following line starts at or beyond the excess.
+    std::size_t lineEnd = text.find(L"\r\n", excess >= 2 ? excess - 2 : 0);
+    return lineEnd == std::wstring_view::npos ? text.size() : lineEnd + 2;
+}
+
+void AppendText(HWND edit, std::string_view text, std::size_t capacity) {
+    std::wstring wide = GbkToWide(text);
+    auto length = static_cast<std::size_t>(GetWindowTextLengthW(edit));
+    if (length + wide.size() > capacity) {
+        std::wstring current(length + 1, L'\0');
+        current.resize(static_cast<std::size_t>(GetWindowTextW(edit, current.data(), static_cast<int>(length + 1))));
+        std::size_t drop = LeadingLinesToDrop(current, wide.size(), capacity);
+        SendMessageW(edit, EM_SETSEL, 0, static_cast<LPARAM>(drop));
+        SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+    }
     LRESULT end = GetWindowTextLengthW(edit);
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
-    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(GbkToWide(text).c_str()));
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void SetTimerPeriod(Timer& timer, UINT milliseconds) {

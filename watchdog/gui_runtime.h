@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,13 @@ void SetDisabled(HWND control, bool disabled);
 
 bool IsTicked(HWND checkBox);
 
-// Appends after the box's whole text, also after text that the operator typed.
-void AppendText(HWND edit, std::string_view text);
+// Appends after the box's whole text, also after text that the operator typed. A box that would then hold more
+// than `capacity` characters first drops its oldest whole lines to make room.
+void AppendText(HWND edit, std::string_view text, std::size_t capacity = std::numeric_limits<std::size_t>::max());
+
+// How many leading characters of `text`, a run of whole CR LF lines, to drop so that `incoming` more characters
+// fit within `capacity`: 0 when they fit already, all of it when no line end allows less.
+std::size_t LeadingLinesToDrop(std::wstring_view text, std::size_t incoming, std::size_t capacity);
 
 // A timer of a window; period 0 means it does not run.
 struct Timer {

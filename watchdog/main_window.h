@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,10 +89,46 @@ inline constexpr char kAuthorAddress[] = "https://www.example.org/orvane";
 // Builds the window with its controls in their initial state, delivers its created event and shows it.
 bool LoadMainWindow();
 
-// ---- Handlers -------------------------------------------------------------------------------------------------
+// ---- Texts and colours of the window --------------------------------------------------------------------------
+
+inline constexpr char kStartCaption[] = "启动";
+inline constexpr char kStopCaption[] = "停止";
+inline constexpr char kNotFoundCaption[] = "未找到主程序";
+
+// Status colours, laid out 0x00BBGGRR: yellow is ready, stopped or vanished; green is launched. The dim yellow
+// and the blue-green are their blink partners.
+inline constexpr COLORREF kYellow = 0x00FFFF;
+inline constexpr COLORREF kDimYellow = 0x00D8D8;
+inline constexpr COLORREF kGreen = 0x00FF00;
+inline constexpr COLORREF kBlueGreen = 0x80E000;
+
+// ---- Handlers and the routines they share ---------------------------------------------------------------------
 
 void OnWindowCreated();
 void OnWindowClosing();
 void OnStartStopClicked();
 void OnMonitorTick();
 void OnBlinkTick();
+
+// The path of a watched program: always relative to the program's folder.
+std::string ProgramFilePath(const std::string& fileName);
+
+// Monitoring runs while Start serves as the stop button.
+bool IsMonitoring();
+
+// Launch the slot's program from the program's folder and record it in its slot, or mark it missing.
+// 1 when a new process was started, else 0.
+int StartWatchedProgram1();
+int StartWatchedProgram2();
+
+// Adds one time-stamped line to LOG.
+void AppendLogLine(const std::string& message);
+// LOG keeps at most this many characters; the oldest whole lines make room for new ones.
+inline constexpr std::size_t kLogCapacity = std::size_t{1} << 20;
+
+// The check timer's period for the configured interval in seconds: the default 5 seconds when the text is no
+// whole number above 0, at most the longest period the system's timers take.
+UINT CheckPeriod(std::string_view intervalText);
+
+// The blink partner: `first` becomes `second` and `second` becomes `first`; any other colour stays.
+COLORREF SwappedColour(COLORREF current, COLORREF first, COLORREF second);
