@@ -18,9 +18,21 @@ LPCWSTR BackColourKey() {
     return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom));
 }
 
+// Tab moves on from every control, the multi-line edit box included, which would otherwise keep it; Ctrl+Tab
+// still types a tab there.
+bool MoveFocusOnTab(HWND root, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || (GetKeyState(VK_CONTROL) & 0x8000)) {
+        return false;
+    }
+    bool backwards = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (HWND next = GetNextDlgTabItem(root, message.hwnd, backwards ? TRUE : FALSE)) SetFocus(next);
+    return true;
+}
+
 void Deliver(MSG& message) {
     // Tab and the arrow keys move between the controls of a plain window too.
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && root != message.hwnd && MoveFocusOnTab(root, message)) return;
     if (root && IsDialogMessageW(root, &message)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);

@@ -176,19 +176,21 @@ TEST_F(Controls, AppendDropsTheOldestLinesBeyondTheCapacity) {
 
 // ---- Events ---------------------------------------------------------------------------------------------------
 
+int gHandled = 0;
+
+LRESULT CALLBACK CountingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) ++gHandled;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 TEST_F(Controls, PendingEventsRunTheirHandlersAndQuitSurvives) {
-    static int handled = 0;
-    handled = 0;
-    auto procedure = [](HWND w, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_APP) ++handled;
-        return DefWindowProcW(w, message, wParam, lParam);
-    };
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+procedure));
+    gHandled = 0;
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProcedure));
     PostMessageW(window, WM_APP, 0, 0);
     PostQuitMessage(7);
     PostMessageW(window, WM_APP, 0, 0);
     ProcessPendingEvents();
-    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(gHandled, 2);
 
     // A second pass meets the quit again and leaves it for the loop, which ends with its code.
     ProcessPendingEvents();
