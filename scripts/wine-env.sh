@@ -57,3 +57,12 @@ stop_wine_and_display() {
     wineserver -k >/dev/null 2>&1 || true
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
 }
+
+# Wine draws the buttons of the frames it draws itself with glyphs of the Marlett font, which Debian ships in
+# fonts-wine but Wine does not find there: without it a title bar shows letters for its buttons.
+ensure_wine_symbol_font() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -f "$fonts/marlett.ttf" ] || [ ! -f /usr/share/wine/fonts/marlett.ttf ]; then return 0; fi
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+}

@@ -1,9 +1,9 @@
 #include "test_support.h"
 
+#include "driver.h"
 #include "gui_runtime.h"
 
 #include <tlhelp32.h>
-#include <winternl.h>
 
 #include <vector>
 
@@ -141,41 +141,4 @@ bool ProcessExists(DWORD processId) {
     return running;
 }
 
-namespace {
-
-// The layout of the system's handle table (SystemHandleInformation, class 16).
-struct HandleEntry {
-    ULONG processId;
-    BYTE objectType;
-    BYTE flags;
-    USHORT handle;
-    PVOID object;
-    ACCESS_MASK access;
-};
-struct HandleTable {
-    ULONG count;
-    HandleEntry entries[1];
-};
-
-}  // namespace
-
-std::optional<unsigned> CountProcessHandles(DWORD processId) {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ULONG needed = 0;
-        NTSTATUS status = NtQuerySystemInformation(static_cast<SYSTEM_INFORMATION_CLASS>(16), buffer.data(),
-                                                   static_cast<ULONG>(buffer.size()), &needed);
-        if (status == static_cast<NTSTATUS>(0xC0000004L)) {  // the table did not fit
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0) return std::nullopt;
-        break;
-    }
-    auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
-    unsigned count = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        if (table->entries[i].processId == processId) ++count;
-    }
-    return count;
-}
+std::optional<unsigned> CountProcessHandles(DWORD processId) { return driver::CountProcessHandles(processId); }
