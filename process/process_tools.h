@@ -12,7 +12,8 @@
 #include <string>
 
 // 1 when the id is among the running processes, 0 when it is not, when it is 0 or when the listing fails.
-// Processes pending window events once after each listed id.
+// The whole list is examined, however many processes run. Processes pending window events once after each
+// listed id (not for id 0, nor when the listing fails).
 int IsProcessIdRunning(DWORD processId);
 
 // Duration unit codes of the wait; any other code is itself the number of milliseconds in one unit.
@@ -21,11 +22,13 @@ inline constexpr int32_t kSeconds = 1;
 inline constexpr int32_t kMinutes = 2;
 inline constexpr int32_t kHours = 3;
 
-// The relative due time, in 100-nanosecond units (negative), of a wait of `interval` units; saturates at the
-// ends of the signed 64-bit range.
+// The due time, in 100-nanosecond units, of a wait of `interval` units: interval x multiplier x -10,000 (relative when
+// negative), or 18,000,000 x 18,000,000 x -10,000 when the interval is omitted and the unit is 0; saturates
+// at the ends of the signed 64-bit range.
 int64_t WaitDueTime(std::optional<int32_t> interval, int32_t unit);
 
-// Waits for the time while processing window events; answers 1.
+// Waits for the time while processing window events; answers 1 (also at once when the system gives or arms no
+// timer).
 int WaitPumpingMessages(std::optional<int32_t> interval = std::nullopt, int32_t unit = kMilliseconds);
 
 // The id of the first process, in the order of a fresh snapshot, whose executable file name equals `name`;
