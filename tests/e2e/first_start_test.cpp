@@ -1,28 +1,23 @@
 // Orvane.exe itself, run as an operator runs it and driven from outside.
 #include "driver.h"
+#include "operator_view.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr char kStart[] = "\xC6\xF4\xB6\xAF";                                    // 启动
-constexpr char kProgramMissing[] = "\xCE\xB4\xD5\xD2\xB5\xBD\xD6\xF7\xB3\xCC\xD0\xF2";  // 未找到主程序
-
-// A folder of its own holding only a copy of Orvane.exe, as an operator drops it on a machine.
-std::string OrvaneInFreshFolder(const std::string& name) {
-    std::string folder = ScratchFolder(name);
+TEST(FirstStart, EmptyFolderShowsIdleWindowAndClosingWritesTheDefaultFile) {
+    // A folder of its own holding only a copy of Orvane.exe, as an operator drops it on a machine.
+    std::string folder = ScratchFolder("first_start");
     std::string exe = folder + "\\Orvane.exe";
     CopyTo(BuildFolder() + "\\Orvane.exe", exe);
-    return exe;
-}
-
-TEST(FirstStart, EmptyFolderShowsIdleWindowThatClosesWithCodeZero) {
-    std::string exe = OrvaneInFreshFolder("first_start");
     std::optional<driver::Watchdog> orvane = driver::Watchdog::Start(exe);
     ASSERT_TRUE(orvane) << "no Orvane window came up from " << exe;
 
     EXPECT_EQ(driver::ReadCaption(orvane->Window()), "Orvane");
+    EXPECT_EQ(driver::ReadCaption(orvane->Control(kGroup1Id)), "authserver.exe");
+    EXPECT_EQ(driver::ReadCaption(orvane->Control(kGroup2Id)), "worldserver.exe");
     HWND start = orvane->Control(kStartId);
     EXPECT_EQ(driver::ReadCaption(start), kStart);
     EXPECT_FALSE(driver::ReadEnabled(start));
@@ -47,9 +42,12 @@ TEST(FirstStart, EmptyFolderShowsIdleWindowThatClosesWithCodeZero) {
     // The system's handle table is readable for it: the later handle-leak checks stand on this.
     EXPECT_GT(orvane->HandleCount().value_or(0), 0u);
 
+    std::string configuration = folder + "\\QarnConfig.ini";
+    EXPECT_EQ(GetFileAttributesA(configuration.c_str()), INVALID_FILE_ATTRIBUTES) << "written before closing";
     orvane->Close();
     EXPECT_EQ(orvane->WaitForExit(), std::optional<DWORD>(0));
     EXPECT_FALSE(IsWindow(orvane->Window()));
+    EXPECT_EQ(ReadFileBytes(configuration), kDefaultConfiguration);
 }
 
 }  // namespace
