@@ -1,4 +1,4 @@
-// Part 1.106: date-time text.
+// A date-time value as text, through the date and time formatting of Windows.
 #include "process_tools.h"
 
 #include "gui_runtime.h"
@@ -24,7 +24,7 @@ std::string FormatPart(const std::string& picture, Format format) {
 std::string FormatDateTime(double value, const std::string& datePicture, const std::string& timePicture,
                            int32_t use24Hour) {
     SYSTEMTIME calendar{};
-    if (VariantTimeToSystemTime(value, &calendar) != TRUE) return {};  // the Part: it must answer 1
+    if (VariantTimeToSystemTime(value, &calendar) != TRUE) return {};  // exactly 1, not merely non-zero
 
     std::string datePart = FormatPart(datePicture, [&](const char* picture, char* buffer, int size) {
         GetDateFormatA(0, 0, &calendar, picture, buffer, size);

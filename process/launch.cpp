@@ -1,8 +1,8 @@
-// Part 1.105: program launch and file test.
+// Starting a program in its folder, and testing that a file exists.
 //
-// Where the sound behaviour replaces the Part's (issue 3): a launch that the system refuses answers 0 and
-// leaves the record zero-filled, so that no caller stores the id or handles of an earlier process as if they
-// were new. A path without any "\" gets no working folder: process creation then inherits the caller's.
+// A launch that the system refuses answers 0 and leaves the record zero-filled, so that no caller stores the
+// id or handles of an earlier process as if they were new. A path without any "\" gets no working folder:
+// process creation then inherits the caller's.
 #include "process_tools.h"
 
 #include "gui_runtime.h"

@@ -1,9 +1,8 @@
-// Part 1.101: process liveness test.
+// Whether a process id is among the running processes.
 //
-// Where the sound behaviour replaces the Part's (issue 3): a listing that fills the id buffer completely is not
-// taken for the complete list. The buffer is grown and the processes listed again until the list fits, so that a
+// A listing that fills the id buffer completely is not taken for the complete list. The buffer is grown and the processes listed again until the list fits, so that a
 // running program is never reported vanished on a system with more than 1,024 processes.
-#define PSAPI_VERSION 1  // EnumProcesses from psapi.dll, as the Part names it (it forwards to K32EnumProcesses).
+#define PSAPI_VERSION 1  // EnumProcesses from psapi.dll, which forwards to K32EnumProcesses where that exists
 #include "process_tools.h"
 
 #include "gui_runtime.h"
@@ -54,5 +53,5 @@ int IsProcessIdRunningWith(DWORD processId, ListProcessIds list, ProcessEvents p
 }  // namespace process_internal
 
 int IsProcessIdRunning(DWORD processId) {
-    return process_internal::IsProcessIdRunningWith(processId, EnumProcesses, ProcessPendingEvents);
+    return process_internal::IsProcessIdRunningWith(processId, EnumProcesses, [] { ProcessPendingEvents(); });
 }

@@ -1,8 +1,7 @@
-// Part 1.103: process lookup by name.
+// The id of a running process, found by its executable's file name.
 //
-// Where the sound behaviour replaces the Part's (issue 3): without the flag both texts pass through the run
-// time's GBK-aware lower case, which lowers only the ASCII capitals that are not the second byte of a
-// double-byte character.
+// Without the flag both texts pass through the run time's GBK-aware lower case, which lowers only the ASCII
+// capitals that are not the second byte of a double-byte character.
 #include "process_tools.h"
 
 #include "gui_runtime.h"

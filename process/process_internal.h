@@ -2,7 +2,7 @@
 // The liveness test with its system services handed in, so that the tests can show what cannot be arranged on
 // a real system: a listing that fails, more processes than the first buffer holds, and the exact number of
 // passes of event processing. IsProcessIdRunning is this routine with EnumProcesses, ProcessPendingEvents and
-// the Part's first buffer of 1,024 ids. Not part of the interface of process_tools.h.
+// a first buffer of 1,024 ids. Not part of the interface of process_tools.h.
 #include <windows.h>
 
 #include <cstddef>

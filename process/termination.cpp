@@ -1,4 +1,4 @@
-// Part 1.104: process termination.
+// Ending a process by its id.
 #include "process_tools.h"
 
 #include "handles.h"

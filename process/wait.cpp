@@ -1,7 +1,6 @@
-// Part 1.102: message-pumping wait.
+// Waiting for a time while the window goes on handling its events.
 //
-// Where the sound behaviour replaces the Part's (issue 3): when the system refuses to arm the timer, the timer
-// is closed and the routine answers 1 at once (such a timer never fires); a due time outside the signed 64-bit
+// When the system refuses to arm the timer, the timer is closed and the routine answers 1 at once (such a timer never fires); a due time outside the signed 64-bit
 // range saturates at its ends instead of overflowing.
 #include "process_tools.h"
 
@@ -23,7 +22,7 @@ double Multiplier(int32_t unit) {
     }
 }
 
-// The wake mask of the Part: key, mouse-move, mouse-button, posted, timer, paint, sent and hot-key messages
+// The wake mask: key, mouse-move, mouse-button, posted, timer, paint, sent and hot-key messages
 // (QS_KEY through QS_HOTKEY); raw input is not in it.
 constexpr DWORD kWakeMask = 0xFF;
 static_assert(kWakeMask == (QS_KEY | QS_MOUSEMOVE | QS_MOUSEBUTTON | QS_POSTMESSAGE | QS_TIMER | QS_PAINT |
@@ -65,7 +64,9 @@ int WaitPumpingMessages(std::optional<int32_t> interval, int32_t unit) {
     for (;;) {
         DWORD woken = MsgWaitForMultipleObjects(1, timer.address(), FALSE, INFINITE, kWakeMask);
         if (woken != WAIT_OBJECT_0 + 1) break;  // the timer fired, or the wait failed
-        ProcessPendingEvents();
+        // The program is ending: the quit that stays queued would wake every further wait at once, and a wait
+        // must not hold up the end.
+        if (ProcessPendingEvents()) break;
     }
     return 1;
 }

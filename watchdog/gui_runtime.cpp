@@ -190,15 +190,16 @@ int RunMessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
-void ProcessPendingEvents() {
+bool ProcessPendingEvents() {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
-            return;
+            return true;
         }
         Deliver(message);
     }
+    return false;
 }
 
 void ShowMessage(std::string_view text) {

@@ -83,8 +83,8 @@ void SetTimerPeriod(Timer& timer, UINT milliseconds);
 int RunMessageLoop();
 
 // Runs the handlers of all waiting events, then returns. It never swallows WM_QUIT: it posts it again and
-// returns, so that closing the window always ends the program.
-void ProcessPendingEvents();
+// returns true, so that closing the window always ends the program and a waiting caller can stop waiting.
+bool ProcessPendingEvents();
 
 // One OK button; the answer is of no interest.
 void ShowMessage(std::string_view text);

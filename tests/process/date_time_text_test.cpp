@@ -1,4 +1,4 @@
-// Part 1.106: date-time text, with OLE dates made by SystemTimeToVariantTime.
+// Date-time text, with OLE dates made by SystemTimeToVariantTime.
 #include "process_tools.h"
 
 #include <gtest/gtest.h>

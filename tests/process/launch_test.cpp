@@ -1,4 +1,4 @@
-// Part 1.105: launching stand-in copies and testing for files.
+// Launching stand-in copies and testing for files.
 #include "process_test_support.h"
 #include "process_tools.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-// Part 1.101: the liveness test, against the real process list and, for what a real system cannot be made to
+// The liveness test, against the real process list and, for what a real system cannot be made to
 // show (a failing listing, more than 1,024 processes, exact counts of event passes), with the listing and the
 // event processing handed in.
 #define PSAPI_VERSION 1

@@ -1,4 +1,4 @@
-// Part 1.103: the lookup by name, against stand-in copies under names of their own.
+// The lookup by name, against stand-in copies under names of their own.
 #include "process_test_support.h"
 #include "process_tools.h"
 #include "test_support.h"

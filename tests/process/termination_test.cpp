@@ -1,4 +1,4 @@
-// Part 1.104: ending processes, the program itself included.
+// Ending processes, the program itself included.
 #include "process_test_support.h"
 #include "process_tools.h"
 #include "test_support.h"

@@ -1,4 +1,4 @@
-// Part 1.102: the due times of the Part's table of cases, and real waits under Wine with generous bounds.
+// The due times of the documented cases, and real waits under Wine with generous bounds.
 #include "process_test_support.h"
 #include "process_tools.h"
 
@@ -34,7 +34,7 @@ double ThreadCpuMilliseconds() {
 
 }  // namespace
 
-TEST(WaitDueTime, ThePartsTableOfCases) {
+TEST(WaitDueTime, TableOfCases) {
     const DueTimeCase cases[] = {
         {300, kMilliseconds, -3'000'000, "300 ms, the caller's wait"},
         {5, kSeconds, -50'000'000, "5 seconds"},
@@ -147,15 +147,15 @@ TEST(WaitPumpingMessages, OtherUnitsAndDueTimesThatFireAtOnce) {
     EXPECT_LE(MillisecondsSince(start), 5000.0);
 }
 
-TEST(WaitPumpingMessages, AQuitRequestedDuringTheWaitOutlivesIt) {
-    // Closing the window inside the wait must still end the program: the run time's event processing puts
-    // WM_QUIT back, the wait ends when its timer fires, and the quit is still waiting afterwards.
+TEST(WaitPumpingMessages, AQuitRequestedDuringTheWaitEndsItAndOutlivesIt) {
+    // Closing the window inside the wait must still end the program: even the wait without an interval, which
+    // would otherwise last for ever, returns, and the quit is still waiting afterwards.
     PostQuitMessage(7);
     LONGLONG start = Now();
-    EXPECT_EQ(WaitPumpingMessages(300), 1);
-    double elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 250.0);
-    EXPECT_LE(elapsed, 5000.0);
+    double cpuBefore = ThreadCpuMilliseconds();
+    EXPECT_EQ(WaitPumpingMessages(), 1);
+    EXPECT_LE(MillisecondsSince(start), 5000.0);
+    EXPECT_LT(ThreadCpuMilliseconds() - cpuBefore, 150.0) << "no spinning on the quit";
     MSG message{};
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));

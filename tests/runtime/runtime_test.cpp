@@ -189,11 +189,11 @@ TEST_F(Controls, PendingEventsRunTheirHandlersAndQuitSurvives) {
     PostMessageW(window, WM_APP, 0, 0);
     PostQuitMessage(7);
     PostMessageW(window, WM_APP, 0, 0);
-    ProcessPendingEvents();
+    EXPECT_TRUE(ProcessPendingEvents()) << "it tells that it met the quit";
     EXPECT_EQ(gHandled, 2);
 
     // A second pass meets the quit again and leaves it for the loop, which ends with its code.
-    ProcessPendingEvents();
+    EXPECT_TRUE(ProcessPendingEvents());
     EXPECT_EQ(RunMessageLoop(), 7);
 }
 

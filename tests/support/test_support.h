@@ -37,5 +37,5 @@ DWORD WaitForExitCode(HANDLE process, DWORD timeoutMs = 10000);
 // Whether a process of this id exists now.
 bool ProcessExists(DWORD processId);
 
-// Handles that a process holds, counted from the system's handle table.
+// Handles that a process holds, counted in its handle table.
 std::optional<unsigned> CountProcessHandles(DWORD processId);

@@ -103,7 +103,7 @@ TEST_P(StartStopCaption, WithNothingTickedOnlyAMessageBoxAppears) {
     EXPECT_EQ(Caption(gMainWindow.Start), GetParam().caption);
     EXPECT_EQ(gMainWindow.程序状态监测计时器.period, 0u);
     EXPECT_EQ(gSlot1.ProcessId, 0u);
-    EXPECT_EQ(BackColour(gMainWindow.主进程1状态), kYellow);
+    EXPECT_TRUE(Yellow(gMainWindow.主进程1状态)) << "the blink went on while the box was up";
     EXPECT_FALSE(IsDisabled(gMainWindow.选择框_主进程1));
 }
 

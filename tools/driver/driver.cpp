@@ -3,7 +3,6 @@
 #include "gui_runtime.h"
 
 #include <tlhelp32.h>
-#include <winternl.h>
 
 namespace driver {
 
@@ -194,43 +193,27 @@ int EndProcessesNamed(const std::string& name, DWORD timeoutMs) {
     return ended;
 }
 
-namespace {
-
-// The layout of the system's handle table (SystemHandleInformation, class 16), which winternl.h leaves out.
-struct HandleEntry {
-    ULONG processId;
-    BYTE objectType;
-    BYTE flags;
-    USHORT handle;
-    PVOID object;
-    ACCESS_MASK access;
-};
-struct HandleTable {
-    ULONG count;
-    HandleEntry entries[1];
-};
-constexpr auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
-constexpr auto kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
-
-}  // namespace
-
+// Tries each handle value of the process's handle table in turn. The system's own listing of all handles
+// (SystemHandleInformation) crashes Wine 8's wineserver when processes start or end meanwhile, which is just
+// what a watchdog in a crash loop makes them do.
 std::optional<unsigned> CountProcessHandles(DWORD processId) {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        ULONG needed = 0;
-        NTSTATUS status = NtQuerySystemInformation(kSystemHandleInformation, buffer.data(),
-                                                   static_cast<ULONG>(buffer.size()), &needed);
-        if (status == kInfoLengthMismatch && buffer.size() < (1u << 28)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != 0) return std::nullopt;
-        break;
-    }
-    const auto* table = reinterpret_cast<const HandleTable*>(buffer.data());
+    ProcessHandle process(OpenProcess(PROCESS_DUP_HANDLE, FALSE, processId));
+    if (!process) return std::nullopt;
+    constexpr UINT_PTR kStep = 4;             // handle values are multiples of 4
+    constexpr unsigned kEmptyAfterLast = 1024;  // free entries in a row that mark the end of the table
+    constexpr UINT_PTR kLastValue = UINT_PTR{1} << 24;
     unsigned count = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        if (table->entries[i].processId == processId) ++count;
+    unsigned empty = 0;
+    for (UINT_PTR value = kStep; value < kLastValue && empty < kEmptyAfterLast; value += kStep) {
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(process.get(), reinterpret_cast<HANDLE>(value), GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS)) {
+            CloseHandle(copy);
+            ++count;
+            empty = 0;
+        } else {
+            ++empty;
+        }
     }
     return count;
 }

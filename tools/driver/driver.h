@@ -145,8 +145,8 @@ bool EndProcess(DWORD processId, DWORD timeoutMs = kPatience);
 // Ends every process of that name; answers how many it ended.
 int EndProcessesNamed(const std::string& name, DWORD timeoutMs = kPatience);
 
-// Handles that a process holds, counted from the system's handle table (GetProcessHandleCount answers 0 under
-// Wine); nothing when the table cannot be read.
+// Handles that a process holds, counted in its handle table (GetProcessHandleCount answers 0 under Wine);
+// nothing when the process cannot be opened for it.
 std::optional<unsigned> CountProcessHandles(DWORD processId);
 
 }  // namespace driver
