@@ -1,41 +1,45 @@
 #pragma once
-// The handles that the process and time routines open for themselves, closed on every path by their owner.
+// A kernel handle that a routine opens for itself, closed in the scope that opened it, on every path.
 #include <windows.h>
 
-// Owns one kernel handle and closes it when it goes. Both the null handle and INVALID_HANDLE_VALUE mean "no
-// handle": the system answers the one or the other for a refusal, depending on the call (CreateToolhelp32Snapshot
-// gives INVALID_HANDLE_VALUE; OpenProcess and CreateWaitableTimerA give null). No routine here ever holds the
-// pseudo-handle of its own process, whose value is also INVALID_HANDLE_VALUE.
-class ScopedHandle {
+#include <utility>
+
+// `kFailure` is the value by which the opening call reports failure, and the one the wrapper holds when it
+// holds nothing: 0 for OpenProcess, CreateWaitableTimerA and CreateProcess's handles, -1 (INVALID_HANDLE_VALUE)
+// for CreateToolhelp32Snapshot. A wrapper never takes the other value for failure, so it never mistakes the
+// pseudo-handle of the own process (also -1) for nothing, nor the reverse.
+template <LONG_PTR kFailure>
+class OwnedHandle {
 public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
-    ScopedHandle& operator=(ScopedHandle&& other) noexcept {
-        if (this != &other) reset(other.release());
+    OwnedHandle() = default;
+    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, Failure())) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = std::exchange(other.handle_, Failure());
+        }
         return *this;
     }
-    ~ScopedHandle() { reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    ~OwnedHandle() { Close(); }
 
-    static bool IsValid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
-
-    explicit operator bool() const { return IsValid(handle_); }
+    explicit operator bool() const { return handle_ != Failure(); }
     HANDLE get() const { return handle_; }
-    // The address of the handle, for calls that take an array of handles (MsgWaitForMultipleObjects).
+    // For calls that take an array of handles, such as MsgWaitForMultipleObjects.
     const HANDLE* address() const { return &handle_; }
 
-    HANDLE release() {
-        HANDLE handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
-    void reset(HANDLE handle = nullptr) {
-        if (IsValid(handle_)) CloseHandle(handle_);
-        handle_ = handle;
+private:
+    static HANDLE Failure() { return reinterpret_cast<HANDLE>(kFailure); }
+    void Close() {
+        if (handle_ != Failure()) CloseHandle(handle_);
+        handle_ = Failure();
     }
 
-private:
-    HANDLE handle_ = nullptr;
+    HANDLE handle_ = Failure();
 };
+
+using ProcessHandle = OwnedHandle<0>;
+using TimerHandle = OwnedHandle<0>;
+using SnapshotHandle = OwnedHandle<-1>;

@@ -10,7 +10,7 @@
 #include <tlhelp32.h>
 
 DWORD FindProcessIdByName(const std::string& name, int32_t caseSensitive) {
-    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    SnapshotHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) return 0;
 
     PROCESSENTRY32 entry{};  // the ANSI record

@@ -56,7 +56,7 @@ int WaitPumpingMessages(std::optional<int32_t> interval, int32_t unit) {
     dueTime.QuadPart = WaitDueTime(interval, unit);
 
     // Manual reset FALSE: a synchronization timer.
-    ScopedHandle timer(CreateWaitableTimerA(nullptr, FALSE, nullptr));
+    TimerHandle timer(CreateWaitableTimerA(nullptr, FALSE, nullptr));
     if (!timer) return 1;  // nothing to wait on
     // Armed once, period 0: it fires once, and input processed during the wait does not lengthen it.
     if (!SetWaitableTimer(timer.get(), &dueTime, 0, nullptr, nullptr, FALSE)) return 1;

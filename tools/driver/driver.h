@@ -5,6 +5,7 @@
 //
 // Texts are GBK byte strings, like the window's own. Every wait has a timeout; every read of another process's
 // window goes through SendMessageTimeoutW, so that a hung watchdog makes a call fail rather than hang the driver.
+#include "handles.h"
 #include "main_window.h"
 
 #include <windows.h>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace driver {
@@ -20,40 +20,9 @@ namespace driver {
 // Generous by design: a busy machine running Wine may take seconds where an idle one takes milliseconds.
 inline constexpr DWORD kPatience = 10000;
 
-// ---- Handles --------------------------------------------------------------------------------------------------
-
-// A handle the driver opened for itself; closed when it goes. `kFailure` is the value by which the opening call
-// reports failure: 0 for OpenProcess and CreateProcess, -1 (INVALID_HANDLE_VALUE) for CreateToolhelp32Snapshot.
-template <LONG_PTR kFailure>
-class OwnedHandle {
-public:
-    OwnedHandle() = default;
-    explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
-    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, Failure())) {}
-    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
-        if (this != &other) {
-            Close();
-            handle_ = std::exchange(other.handle_, Failure());
-        }
-        return *this;
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    ~OwnedHandle() { Close(); }
-
-    explicit operator bool() const { return handle_ != Failure(); }
-    HANDLE get() const { return handle_; }
-
-private:
-    static HANDLE Failure() { return reinterpret_cast<HANDLE>(kFailure); }
-    void Close() {
-        if (handle_ != Failure()) CloseHandle(handle_);
-        handle_ = Failure();
-    }
-    HANDLE handle_ = Failure();
-};
-using ProcessHandle = OwnedHandle<0>;
-using SnapshotHandle = OwnedHandle<-1>;
+// The driver's own handles close when they go (handles.h).
+using ::ProcessHandle;
+using ::SnapshotHandle;
 
 // ---- Waiting --------------------------------------------------------------------------------------------------
 
