@@ -3,7 +3,6 @@
 #include "driver.h"
 #include "gui_runtime.h"
 
-#include <tlhelp32.h>
 
 #include <vector>
 
@@ -99,32 +98,7 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-namespace {
-
-std::vector<DWORD> ProcessIdsNamed(const std::string& name) {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name.c_str()) == 0) ids.push_back(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
-
-}  // namespace
-
-void EndProcessesNamed(const std::string& name) {
-    for (DWORD id : ProcessIdsNamed(name)) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!process) continue;
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 10000);
-        CloseHandle(process);
-    }
-}
+void EndProcessesNamed(const std::string& name) { driver::EndProcessesNamed(name); }
 
 DWORD WaitForExitCode(HANDLE process, DWORD timeoutMs) {
     DWORD code = STILL_ACTIVE;
@@ -133,12 +107,6 @@ DWORD WaitForExitCode(HANDLE process, DWORD timeoutMs) {
     return code;
 }
 
-bool ProcessExists(DWORD processId) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, processId);
-    if (!process) return false;
-    bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-}
+bool ProcessExists(DWORD processId) { return driver::IsProcessRunning(processId); }
 
 std::optional<unsigned> CountProcessHandles(DWORD processId) { return driver::CountProcessHandles(processId); }

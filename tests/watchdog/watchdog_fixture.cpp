@@ -1,6 +1,6 @@
 #include "watchdog_fixture.h"
 
-#include <tlhelp32.h>
+#include "driver.h"
 
 #include <vector>
 
@@ -23,16 +23,7 @@ std::vector<std::string> FilesMatching(const std::string& pattern) {
 }  // namespace
 
 int WatchdogTest::CountProcessesNamed(const std::string& name) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    int count = 0;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name.c_str()) == 0) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
+    return static_cast<int>(driver::ProcessIdsNamed(name).size());
 }
 
 void WatchdogTest::Clear() {
