@@ -59,10 +59,6 @@ Section MeasureSize(const Options&) {
     const Pair pairs[] = {
         {"Orvane.exe as built", OrvanePath(), ReferencePath()},
         {"Orvane.exe without its pictures", BenchFolder() + "\\Orvane-without-pictures.exe", ReferencePath()},
-        {"Orvane.exe stripped of symbols and debugging information", BenchFolder() + "\\Orvane-stripped.exe",
-         BenchFolder() + "\\bench-reference-stripped.exe"},
-        {"Orvane.exe without its pictures, stripped", BenchFolder() + "\\Orvane-without-pictures-stripped.exe",
-         BenchFolder() + "\\bench-reference-stripped.exe"},
     };
     for (const Pair& pair : pairs) {
         ULONGLONG orvane = SizeOrFail(pair.orvane);
@@ -75,8 +71,7 @@ Section MeasureSize(const Options&) {
     }
     section.notes.push_back(
         "Without its pictures: the same program linked a second time, from the same resource script less its two "
-        "picture lines. Both programs are linked statically; as built they carry the symbols and debugging "
-        "information of the static run-time libraries, which the stripped copies leave out.");
+        "picture lines. Both programs are linked statically and without symbols.");
     return section;
 }
 
