@@ -169,6 +169,18 @@ protected:
         return id;
     }
 
+    // Both stand-ins placed, the watchdog started, both boxes ticked with the given options and Start pressed;
+    // true once both programs run, with their ids.
+    bool WatchBoth(Ticks options, DWORD& auth, DWORD& world) {
+        Place(kAuth);
+        Place(kWorld);
+        options.program1 = options.program2 = true;
+        if (!StartOrvane() || !PressStart(options)) return false;
+        auth = WaitUntilLaunched(kAuth, kSlot1LabelId);
+        world = WaitUntilLaunched(kWorld, kSlot2LabelId);
+        return auth != 0 && world != 0;
+    }
+
     bool WaitForLogLines(std::size_t count, DWORD timeoutMs = driver::kPatience) const {
         return driver::WaitUntil([&] { return LogLines().size() >= count; }, timeoutMs);
     }
@@ -202,14 +214,8 @@ protected:
 };
 
 TEST_F(Operator, StartLaunchesTheTickedProgramsAndOneEndedFromOutsideIsRelaunchedOnce) {
-    Place(kAuth);
-    Place(kWorld);
-    ASSERT_TRUE(StartOrvane());
-    ASSERT_TRUE(PressStart({.program1 = true, .program2 = true, .restart = true}));
-    DWORD auth = WaitUntilLaunched(kAuth, kSlot1LabelId);
-    DWORD world = WaitUntilLaunched(kWorld, kSlot2LabelId);
-    ASSERT_NE(auth, 0u);
-    ASSERT_NE(world, 0u);
+    DWORD auth = 0, world = 0;
+    ASSERT_TRUE(WatchBoth({.restart = true}, auth, world));
     std::optional<StandInRecord> record = WaitForStandInRecord(Path(kAuth), auth);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->workingFolder, folder_);
@@ -237,13 +243,8 @@ TEST_F(Operator, StartLaunchesTheTickedProgramsAndOneEndedFromOutsideIsRelaunche
 }
 
 TEST_F(Operator, StopEndsTheProgramsRunningNowAndNothingIsRelaunchedAfterIt) {
-    Place(kAuth);
-    Place(kWorld);
-    ASSERT_TRUE(StartOrvane());
-    ASSERT_TRUE(PressStart({.program1 = true, .program2 = true, .restart = true}));
-    DWORD auth = WaitUntilLaunched(kAuth, kSlot1LabelId);
-    ASSERT_NE(auth, 0u);
-    ASSERT_NE(WaitUntilLaunched(kWorld, kSlot2LabelId), 0u);
+    DWORD auth = 0, first = 0;
+    ASSERT_TRUE(WatchBoth({.restart = true}, auth, first));
     // Program 2 is relaunched first, so that Stop has to end its latest launch rather than its first.
     ASSERT_EQ(driver::EndProcessesNamed(kWorld), 1);
     ASSERT_TRUE(WaitForLogLines(1));
@@ -273,15 +274,9 @@ TEST_F(Operator, StopEndsTheProgramsRunningNowAndNothingIsRelaunchedAfterIt) {
 }
 
 TEST_F(Operator, TheErrorReporterIsEndedAndTheTickedProgramsWithItThenRelaunched) {
-    Place(kAuth);
-    Place(kWorld);
     Place(kErrorReporter);
-    ASSERT_TRUE(StartOrvane());
-    ASSERT_TRUE(PressStart({.program1 = true, .program2 = true, .restart = true, .errorReport = true}));
-    DWORD auth = WaitUntilLaunched(kAuth, kSlot1LabelId);
-    DWORD world = WaitUntilLaunched(kWorld, kSlot2LabelId);
-    ASSERT_NE(auth, 0u);
-    ASSERT_NE(world, 0u);
+    DWORD auth = 0, world = 0;
+    ASSERT_TRUE(WatchBoth({.restart = true, .errorReport = true}, auth, world));
     driver::ProcessHandle authProcess = Watch(auth);
     driver::ProcessHandle worldProcess = Watch(world);
 
@@ -354,14 +349,8 @@ TEST_F(Operator, ACrashLoopLogsEveryPeriodWithoutTheHandleCountGrowing) {
 }
 
 TEST_F(Operator, ClosingWhileMonitoringLeavesTheProgramsRunningAndExitsWithCodeZero) {
-    Place(kAuth);
-    Place(kWorld);
-    ASSERT_TRUE(StartOrvane());
-    ASSERT_TRUE(PressStart({.program1 = true, .program2 = true, .restart = true}));
-    DWORD auth = WaitUntilLaunched(kAuth, kSlot1LabelId);
-    DWORD world = WaitUntilLaunched(kWorld, kSlot2LabelId);
-    ASSERT_NE(auth, 0u);
-    ASSERT_NE(world, 0u);
+    DWORD auth = 0, world = 0;
+    ASSERT_TRUE(WatchBoth({.restart = true}, auth, world));
     driver::ProcessHandle authProcess = Watch(auth);
     driver::ProcessHandle worldProcess = Watch(world);
 
