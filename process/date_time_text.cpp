@@ -1,7 +1,7 @@
 // A date-time value as text, through the date and time formatting of Windows.
 #include "process_tools.h"
 
-#include "gui_runtime.h"
+#include "gbk_text.h"
 
 #include <oleauto.h>
 

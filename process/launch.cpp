@@ -5,7 +5,7 @@
 // process creation then inherits the caller's.
 #include "process_tools.h"
 
-#include "gui_runtime.h"
+#include "gbk_text.h"
 
 #include <shlwapi.h>
 

@@ -5,7 +5,7 @@
 #define PSAPI_VERSION 1  // EnumProcesses from psapi.dll, which forwards to K32EnumProcesses where that exists
 #include "process_tools.h"
 
-#include "gui_runtime.h"
+#include "message_loop.h"
 #include "process_internal.h"
 
 #include <psapi.h>

@@ -4,7 +4,7 @@
 // capitals that are not the second byte of a double-byte character.
 #include "process_tools.h"
 
-#include "gui_runtime.h"
+#include "gbk_text.h"
 #include "handles.h"
 
 #include <tlhelp32.h>

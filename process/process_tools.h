@@ -42,6 +42,10 @@ DWORD CurrentProcessId();
 int KillProcess();
 int KillProcess(DWORD processId);
 
+// What LaunchProgram does with the two handles of the new process and its main thread.
+inline constexpr int32_t kCloseHandles = 0;
+inline constexpr int32_t kKeepHandles = 1;
+
 // Starts `path` as a new process. An empty working folder is replaced by the path's folder, with its trailing
 // "\", and written back. An empty command line gives the program no arguments. The record is filled; unless
 // keepHandles is non-zero its two handles are closed before the answer. Answers the new process id, or 0 with

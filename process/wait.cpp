@@ -4,7 +4,7 @@
 // range saturates at its ends instead of overflowing.
 #include "process_tools.h"
 
-#include "gui_runtime.h"
+#include "message_loop.h"
 #include "handles.h"
 
 #include <limits>

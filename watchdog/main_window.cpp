@@ -123,6 +123,7 @@ void OpenAuthorAddress() {
 
 LRESULT OnCreate(HWND window) {
     gMainWindow.window = window;
+    gMainWindow.com = ComApartment::Enter();
     if (!BuildControls()) return -1;
     OnWindowCreated();
     gMainWindow.created = true;
@@ -180,7 +181,7 @@ void OnDestroy() {
 }
 
 void OnFinalDestroy() {
-    // The controls are gone by now, so their fonts can go too.
+    // The controls are gone by now, so their fonts can go too, and the window thread leaves its apartment.
     if (gMainWindow.optionFont) DeleteObject(gMainWindow.optionFont);
     if (gMainWindow.linkFont) DeleteObject(gMainWindow.linkFont);
     gMainWindow = MainWindow{};

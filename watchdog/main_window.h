@@ -2,6 +2,7 @@
 // The watchdog proper: start-up and global state, the main window with its controls, and the handlers of its
 // events. Everything runs on the one window thread.
 #include "gui_runtime.h"
+#include "main_window_ids.h"
 #include "picture.h"
 
 #include <windows.h>
@@ -35,6 +36,9 @@ void EmptyRoutine();
 
 struct MainWindow {
     HWND window = nullptr;
+    // The window thread's COM apartment, entered with the window and left with it: the shell opens the author's
+    // address through it, and the picture is decoded in it.
+    ComApartment com;
 
     HWND 分组框1 = nullptr;
     HWND 选择框_主进程1 = nullptr;
@@ -65,25 +69,6 @@ struct MainWindow {
 // The one window; all of its handles are null before it is loaded and again once it has been destroyed.
 extern MainWindow gMainWindow;
 
-inline constexpr wchar_t kMainWindowClass[] = L"OrvaneMainWindow";
-
-// Control ids, for the window's own notifications and for programs that drive the window from outside.
-enum ControlId : int {
-    kGroup1Id = 1001,
-    kSlot1BoxId,
-    kSlot1LabelId,
-    kGroup2Id,
-    kSlot2BoxId,
-    kSlot2LabelId,
-    kStartId,
-    kRestartOptionId,
-    kWerOptionId,
-    kLogId,
-    kNotesId,
-    kPicture1Id,
-    kPicture2Id,
-    kLinkId,
-};
 inline constexpr char kAuthorAddress[] = "https://www.example.org/orvane";
 
 // Builds the window with its controls in their initial state, delivers its created event and shows it.

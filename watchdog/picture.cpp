@@ -23,20 +23,6 @@ private:
     T* pointer_ = nullptr;
 };
 
-// Balances CoInitializeEx when it succeeded.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-    ~ComScope() {
-        if (ok_) CoUninitialize();
-    }
-
-private:
-    bool ok_;
-};
-
 uint8_t Over(uint8_t premultiplied, uint8_t alpha, uint8_t background) {
     return static_cast<uint8_t>(premultiplied + (background * (255 - alpha) + 127) / 255);
 }
@@ -52,7 +38,6 @@ Picture LoadPictureResource(int resourceId, COLORREF background) {
     DWORD size = SizeofResource(module, found);
     if (!bytes || size == 0) return {};
 
-    ComScope com;
     ComRef<IWICImagingFactory> factory;
     ComRef<IWICStream> stream;
     ComRef<IWICBitmapDecoder> decoder;

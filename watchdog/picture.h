@@ -12,6 +12,7 @@ struct Picture {
 };
 
 // The PNG held as an RCDATA resource of the executable, laid over `background`; empty when it cannot be decoded.
+// The calling thread must be in a COM apartment, as the window thread is.
 Picture LoadPictureResource(int resourceId, COLORREF background);
 
 // Fills the box with the window's background and centres the picture in it.

@@ -23,7 +23,7 @@ int StartWatchedProgram(WatchSlot& slot, HWND label) {
     }
     CloseLaunchHandles(*slot.ProcessInfo);
     std::string workingFolder;
-    slot.ProcessId = LaunchProgram(path, std::string(), workingFolder, *slot.ProcessInfo, 1);
+    slot.ProcessId = LaunchProgram(path, std::string(), workingFolder, *slot.ProcessInfo, kKeepHandles);
     // A refused launch is not shown as a running program: the label keeps its colour.
     if (slot.ProcessId == 0) return 0;
     SetBackColour(label, kGreen);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -123,4 +124,27 @@ TEST(FindProcessIdByName, LowerCaseLeavesTheSecondByteOfAGbkCharacterAlone) {
     EXPECT_EQ(FindProcessIdByName("\x81\x41" "ORVANEPROBEGBK.EXE"), id);
     EXPECT_EQ(FindProcessIdByName(otherCharacter), 0u);
     EXPECT_EQ(FindProcessIdByName(name, 1), id);
+}
+
+// The watchdog looks up the error reporter by name on every check while that option is ticked: a snapshot left
+// open on any path would add a handle to the watchdog at every check.
+TEST(FindProcessIdByName, ClosesItsSnapshotWhetherItFindsTheProcessOrNot) {
+    const std::string name = "OrvaneProbeHandles.exe";
+    Probe probe = MakeProbe("process_lookup_handles", name);
+    DWORD id = StartProbe(probe.path);
+    ASSERT_NE(id, 0u);
+    ProcessGuard guard(id);
+    ASSERT_EQ(FindProcessIdByName(name), id);  // whatever the system opens once for its first snapshot is open now
+
+    std::optional<unsigned> before = CountProcessHandles(GetCurrentProcessId());
+    ASSERT_TRUE(before);
+    constexpr int kLookups = 25;
+    for (int i = 0; i < kLookups; ++i) {
+        EXPECT_EQ(FindProcessIdByName(name), id);
+        EXPECT_EQ(FindProcessIdByName("orvaneprobehandles.EXE"), id);
+        EXPECT_EQ(FindProcessIdByName(name, 1), id);
+        EXPECT_EQ(FindProcessIdByName("OrvaneNoSuchProgram.exe"), 0u);
+        EXPECT_EQ(FindProcessIdByName("orvaneprobehandles.EXE", 1), 0u);
+    }
+    EXPECT_EQ(CountProcessHandles(GetCurrentProcessId()), before) << "after " << kLookups * 5 << " lookups";
 }

@@ -6,7 +6,7 @@
 // Texts are GBK byte strings, like the window's own. Every wait has a timeout; every read of another process's
 // window goes through SendMessageTimeoutW, so that a hung watchdog makes a call fail rather than hang the driver.
 #include "handles.h"
-#include "main_window.h"
+#include "main_window_ids.h"
 
 #include <windows.h>
 
