@@ -78,7 +78,9 @@ bool BuildControls() {
                                      kRestartOptionId);
     w.自动结束WIN调试程序 = MakeControl(L"BUTTON", "自动结束Windwos调试进程", BS_AUTOCHECKBOX | WS_TABSTOP,
                                         {183, 51, 177, 24}, kWerOptionId);
-    w.LOG = MakeControl(L"EDIT", "", ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+    // Enter starts a new line in LOG: without ES_WANTRETURN the dialog navigation of the message loop takes it.
+    w.LOG = MakeControl(L"EDIT", "",
+                        ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
                         {0, 78, 368, 144}, kLogId);
     w.编辑框1 = MakeControl(L"EDIT", "备注（可编辑）", ES_AUTOHSCROLL | WS_TABSTOP, {368, 80, 144, 144}, kNotesId,
                             WS_EX_CLIENTEDGE);

@@ -16,13 +16,15 @@ void StartMonitoring() {
     SetCaption(gMainWindow.Start, kStopCaption);
     if (IsTicked(gMainWindow.选择框_主进程1)) {
         StartWatchedProgram1();
+        // Locked before the wait, which handles the operator's clicks: what was ticked at Start is what runs,
+        // is watched and is ended by Stop.
+        SetDisabled(gMainWindow.选择框_主进程1, true);
         WaitPumpingMessages(kWaitAfterProgram1);
         // The window may have been closed during the wait.
         if (!gMainWindow.window) {
             gStarting = false;
             return;
         }
-        SetDisabled(gMainWindow.选择框_主进程1, true);
     }
     if (IsTicked(gMainWindow.选择框_主进程2)) {
         StartWatchedProgram2();

@@ -86,6 +86,37 @@ TEST_F(MonitorTick, AVanishedProgramIsLoggedAndRelaunched) {
     EXPECT_EQ(Log().substr(47 + 19), "：authserver.exe异常重启！\r\n");
 }
 
+// A ticked slot that was never launched, because its file was missing at Start, has the id 0.
+class MonitorTickNeverLaunched : public MonitorTick, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MonitorTickNeverLaunched, IsLaunchedByTheCheckAfterItsFileIsBackWhenTheRestartOptionIsTicked) {
+    const bool restart = GetParam();
+    DeleteFileA(PathOf(kProgram1).c_str());
+    Tick(gMainWindow.选择框_主进程1);
+    if (restart) Tick(gMainWindow.程序崩溃自动重启);
+    ClickStart();
+    ASSERT_EQ(gSlot1.ProcessId, 0u);
+    ASSERT_EQ(Caption(gMainWindow.主进程1状态), "未找到主程序");
+    PlaceProgram(kProgram1);
+
+    OnMonitorTick();
+    EXPECT_EQ(Caption(gMainWindow.主进程1状态), "未找到主程序") << "a launch writes no caption";
+    if (restart) {
+        EXPECT_NE(gSlot1.ProcessId, 0u);
+        EXPECT_TRUE(ProcessExists(gSlot1.ProcessId));
+        EXPECT_TRUE(Green(gMainWindow.主进程1状态));
+        EXPECT_EQ(Log().substr(19), "：authserver.exe异常重启！\r\n");
+    } else {
+        EXPECT_EQ(gSlot1.ProcessId, 0u);
+        EXPECT_TRUE(Yellow(gMainWindow.主进程1状态));
+        EXPECT_EQ(Log(), "");
+        EXPECT_EQ(CountProcessesNamed(kProgram1), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonitorTickNeverLaunched, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Restart" : "NoRestart"); });
+
 TEST_F(MonitorTick, AnUntickedSlotIsScannedButNeverTouched) {
     StartBoth();
     Tick(gMainWindow.程序崩溃自动重启);

@@ -141,6 +141,26 @@ TEST_F(StartStop, AClickDuringTheWaitAfterProgramOneIsIgnored) {
     EXPECT_EQ(Caption(gMainWindow.Start), "停止") << "nothing was held back for later either";
 }
 
+TEST_F(StartStop, BoxOneClickedDuringTheWaitAfterProgramOneStaysAsStartFoundIt) {
+    Load();
+    Tick(Box(1));
+    MessageBoxCloser closer;  // a Stop that finds no box ticked shows its message box
+    QueueMouseClick(Box(1));  // handled inside the start branch's wait
+    ClickStart();
+    ASSERT_EQ(HIWORD(GetQueueStatus(QS_MOUSEBUTTON)), 0) << "the click was handled during the wait";
+    EXPECT_TRUE(IsTicked(Box(1))) << "a locked box takes no click";
+    EXPECT_TRUE(IsDisabled(Box(1)));
+
+    ClickStart();
+    EXPECT_EQ(closer.Count(), 0);
+    EXPECT_EQ(Caption(gMainWindow.Start), "启动");
+    EXPECT_EQ(WaitForExitCode(gSlot1.ProcessInfo->hProcess), 0u) << "Stop ended program 1";
+    EXPECT_EQ(CountProcessesNamed(kProgram1), 0);
+    EXPECT_EQ(CountProcessesNamed(kProgram2), 0);
+    EXPECT_FALSE(IsDisabled(Box(1)));
+    EXPECT_FALSE(IsDisabled(Box(2)));
+}
+
 TEST_F(StartStop, ABoxTickedAfterStartIsStoppedTooAndIdZeroEndsNothing) {
     Load();
     Tick(Box(1));

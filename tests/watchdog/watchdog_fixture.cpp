@@ -26,6 +26,51 @@ int WatchdogTest::CountProcessesNamed(const std::string& name) {
     return static_cast<int>(driver::ProcessIdsNamed(name).size());
 }
 
+namespace {
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// A timer comes only once nothing else waits, so by then the typed keys have been handled.
+void CALLBACK QuitWhenInputHandled(HWND, UINT, UINT_PTR, DWORD) {
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE)) == 0) PostQuitMessage(0);
+}
+
+}  // namespace
+
+void WatchdogTest::Type(const std::vector<Keystroke>& keys) {
+    SetForegroundWindow(gMainWindow.window);
+    std::vector<INPUT> inputs;
+    for (const Keystroke& stroke : keys) {
+        if (stroke.modifier) inputs.push_back(KeyInput(stroke.modifier, false));
+        inputs.push_back(KeyInput(stroke.key, false));
+        inputs.push_back(KeyInput(stroke.key, true));
+        if (stroke.modifier) inputs.push_back(KeyInput(stroke.modifier, true));
+    }
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, QuitWhenInputHandled);
+    RunMessageLoop();
+    KillTimer(nullptr, timer);
+}
+
+void WatchdogTest::QueueMouseClick(HWND control) {
+    SetForegroundWindow(gMainWindow.window);
+    RECT place{};
+    GetWindowRect(control, &place);
+    SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
+}
+
 void WatchdogTest::Clear() {
     for (const char* name : kNamesUsed) EndProcessesNamed(name);
     DeleteFileA(ConfigPath().c_str());

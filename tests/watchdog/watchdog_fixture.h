@@ -10,6 +10,13 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
+
+// A key as the keyboard gives it, with a modifier key held down around it.
+struct Keystroke {
+    WORD key;
+    WORD modifier = 0;  // such as VK_SHIFT; 0 for none
+};
 
 class WatchdogTest : public ::testing::Test {
 protected:
@@ -65,6 +72,15 @@ protected:
     }
 
     static int CountProcessesNamed(const std::string& name);
+
+    // Real input, as the operator's keyboard and mouse give it: the system queues it for the window that is in
+    // front, and the program's own message loop handles it.
+    // Brings the window to the front, types into its focused control and runs the program's message loop until
+    // the keys have been handled.
+    static void Type(const std::vector<Keystroke>& keys);
+    // Brings the window to the front and queues a left click at the middle of the control. The click is handled
+    // by whatever processes events next.
+    static void QueueMouseClick(HWND control);
 
     static void Clear();
 };

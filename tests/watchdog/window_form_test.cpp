@@ -3,7 +3,10 @@
 #include "../../assets/resources.h"
 #include "watchdog_fixture.h"
 
+#include <objbase.h>
+
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -139,11 +142,66 @@ TEST_F(Form, TabMovesBetweenTheControlsThatTakeInput) {
     }
 }
 
+// What typing does in the controls that take text or a tick, through the program's own message loop.
+struct Typing {
+    const char* name;
+    HWND MainWindow::*start;  // the control with the focus
+    std::vector<Keystroke> keys;
+    HWND MainWindow::*focus;  // the control with the focus afterwards
+    std::string log;
+    std::string notes;
+    bool restartTicked;
+};
+
+void PrintTo(const Typing& typing, std::ostream* out) { *out << typing.name; }
+
+class FormTyping : public Form, public ::testing::WithParamInterface<Typing> {};
+
+TEST_P(FormTyping, KeysDoWhatTheControlsKindPromises) {
+    const Typing& typing = GetParam();
+    Load();
+    SetCaption(gMainWindow.编辑框1, "");
+    SetForegroundWindow(gMainWindow.window);
+    SetFocus(gMainWindow.*typing.start);
+    Type(typing.keys);
+    EXPECT_EQ(GetFocus(), gMainWindow.*typing.focus);
+    EXPECT_EQ(Caption(gMainWindow.LOG), typing.log);
+    EXPECT_EQ(Caption(gMainWindow.编辑框1), typing.notes);
+    EXPECT_EQ(IsTicked(gMainWindow.程序崩溃自动重启), typing.restartTicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormTyping,
+    ::testing::Values(
+        Typing{"EnterInTheLogStartsANewLine", &MainWindow::LOG, {{'A'}, {'B'}, {VK_RETURN}, {'C'}, {'D'}},
+               &MainWindow::LOG, "ab\r\ncd", "", false},
+        Typing{"TabLeavesTheLogForward", &MainWindow::LOG, {{'A'}, {VK_TAB}}, &MainWindow::编辑框1, "a", "", false},
+        Typing{"ShiftTabLeavesTheLogBackward", &MainWindow::LOG, {{'A'}, {VK_TAB, VK_SHIFT}},
+               &MainWindow::自动结束WIN调试程序, "a", "", false},
+        Typing{"EnterInTheNotesTypesNothing", &MainWindow::编辑框1, {{'X'}, {VK_RETURN}, {'Y'}},
+               &MainWindow::编辑框1, "", "xy", false},
+        Typing{"SpaceTicksAnOptionBox", &MainWindow::程序崩溃自动重启, {{VK_SPACE}}, &MainWindow::程序崩溃自动重启,
+               "", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Form, PictureBoxShowsTheFortyEightPixelPicture) {
     Load();
     EXPECT_EQ(gMainWindow.picture.width, 48);
     EXPECT_EQ(gMainWindow.picture.height, 48);
     EXPECT_EQ(gMainWindow.picture.pixels.size(), 48u * 48u);
+}
+
+// The shell, which opens the author's address, and the picture's decoding ask for a COM apartment on the thread.
+TEST_F(Form, TheWindowThreadIsInAComApartmentForTheWindowsLife) {
+    auto probe = [] {
+        HRESULT answer = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (SUCCEEDED(answer)) CoUninitialize();
+        return answer;
+    };
+    Load();
+    EXPECT_EQ(probe(), S_FALSE) << "the thread is in an apartment already";
+    Close();
+    EXPECT_EQ(probe(), S_OK) << "the window left it when it went";
 }
 
 TEST(AuthorLink, IsAnHttpsAddressInTheCaption) {
