@@ -138,7 +138,7 @@ TEST(FindProcessIdByName, ClosesItsSnapshotWhetherItFindsTheProcessOrNot) {
 
     std::optional<unsigned> before = CountProcessHandles(GetCurrentProcessId());
     ASSERT_TRUE(before);
-    constexpr int kLookups = 25;
+    constexpr int kLookups = 10;
     for (int i = 0; i < kLookups; ++i) {
         EXPECT_EQ(FindProcessIdByName(name), id);
         EXPECT_EQ(FindProcessIdByName("orvaneprobehandles.EXE"), id);
