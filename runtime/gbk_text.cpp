@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <climits>
-
 namespace {
 
 constexpr UINT kGbk = 936;

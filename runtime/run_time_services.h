@@ -30,8 +30,6 @@ public:
     ComApartment& operator=(const ComApartment&) = delete;
     ~ComApartment();
 
-    explicit operator bool() const { return entered_; }
-
 private:
     void Leave();
 

@@ -189,7 +189,7 @@ protected:
     DWORD StartErrorReporter() {
         PROCESS_INFORMATION record{};
         std::string folder;
-        DWORD id = LaunchProgram(PathOf(kErrorReporter), "", folder, record, 0);
+        DWORD id = LaunchProgram(PathOf(kErrorReporter), "", folder, record, kCloseHandles);
         EXPECT_NE(id, 0u);
         return id;
     }
@@ -223,7 +223,7 @@ TEST_F(ErrorReporter, AnUntickedProgramIsNotEndedByName) {
     ClickStart();
     PROCESS_INFORMATION other{};
     std::string folder;
-    DWORD program2 = LaunchProgram(PathOf(kProgram2), "", folder, other, 0);
+    DWORD program2 = LaunchProgram(PathOf(kProgram2), "", folder, other, kCloseHandles);
     DWORD reporter = StartErrorReporter();
     DWORD program1 = gSlot1.ProcessId;
     OnMonitorTick();

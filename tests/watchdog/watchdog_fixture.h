@@ -73,10 +73,9 @@ protected:
 
     static int CountProcessesNamed(const std::string& name);
 
-    // Real input, as the operator's keyboard and mouse give it: the system queues it for the window that is in
-    // front, and the program's own message loop handles it.
-    // Brings the window to the front, types into its focused control and runs the program's message loop until
-    // the keys have been handled.
+    // Real input, as the operator's keyboard and mouse give it, which the system queues for the window in front.
+    // Type brings the window to the front, types into its focused control and runs the program's own message
+    // loop until the keys have been handled.
     static void Type(const std::vector<Keystroke>& keys);
     // Brings the window to the front and queues a left click at the middle of the control. The click is handled
     // by whatever processes events next.
